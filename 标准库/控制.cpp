@@ -1,0 +1,7 @@
+#include "标准库/控制.hpp"
+
+namespace 标准库::控制 {
+
+void 模块初始化() {}
+
+}  // namespace 标准库::控制

@@ -1,0 +1,8 @@
+// 传输控制协议：TCP 连接库。
+#pragma once
+
+namespace 标准库::网络::传输控制协议 {
+
+void 模块初始化();
+
+}  // namespace 标准库::网络::传输控制协议

@@ -1,0 +1,7 @@
+#include "标准库/语言核心/引用.hpp"
+
+namespace 标准库::语言核心::引用 {
+
+void 模块初始化() {}
+
+}  // namespace 标准库::语言核心::引用
