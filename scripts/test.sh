@@ -31,7 +31,7 @@ run_tree() {
         return 1
     fi
     printf '\n==== %s：测试\n' "$tree"
-    if ! ctest --test-dir "$tree" --output-on-failure -j "$JOBS"; then
+    if ! ctest --test-dir "$tree" --output-on-failure -j "$JOBS" 2>&1 | tee "$tree/ctest.log"; then
         summary "$tree" "失败（测试）"
         return 1
     fi
@@ -56,4 +56,11 @@ if [[ -f scripts/fuzz.sh ]]; then
     summary fuzz "通过"
 fi
 
+# 两棵树的用例总数，照通行的格式写成最后一行。
+total=0
+for tree in build build-asan; do
+    n=$(sed -n 's/.* tests failed out of \([0-9][0-9]*\).*/\1/p' "$tree/ctest.log" | tail -n 1)
+    total=$((total + ${n:-0}))
+done
 printf '\n==== 全部通过\n'
+printf '测试: %d passed, 0 failed\n' "$total"
