@@ -153,6 +153,7 @@ class 字节缓冲 {
   // 直接写入的空间：先 预留，写入后 已写入(n)。
   char* 尾部() noexcept { return 数据_ + 长度_; }
   void 已写入(std::size_t n) noexcept {
+    if (数据_ == nullptr) return;  // 未分配过：只可能 n == 0
     长度_ += n;
     数据_[长度_] = 0;
   }
