@@ -5,6 +5,7 @@
 // 线程：终端状态与标准流是进程级的，只在主线程上用。
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include "运行时支持库/原生/控制台.hpp"
@@ -34,13 +35,26 @@ inline void 退出终端原始输入模式() { 禾川_退出终端原始输入�
 inline std::pair<bool, 字符串> 读取终端按键() { return 禾川_读取终端按键(); }
 
 // 调试打印(标签, 值)，或 调试打印(标签)(值)。
+// 文字另有一个重载：字面量在调用处包成字符串，不复制，打印为静态字节串（种类 4）；
+// 字符数组若走模板就成了逐字节的元组，所以模板不收数组。
+inline void 调试打印(const 字符串& 标签, const 字符串& 值) { 禾川_打印通用值(标签, 禾川值::文字(值)); }
 template <class T>
+  requires(!std::is_array_v<T>)
 void 调试打印(const 字符串& 标签, const T& 值) {
   禾川_打印通用值(标签, 转禾川值(值));
 }
-inline auto 调试打印(const 字符串& 标签) {
-  return [标签](const auto& 值) { 调试打印(标签, 值); };
-}
+
+// 已给了标签的调试打印，等着值。
+struct 调试打印器 {
+  字符串 标签;
+  void operator()(const 字符串& 值) const { 调试打印(标签, 值); }
+  template <class T>
+    requires(!std::is_array_v<T>)
+  void operator()(const T& 值) const {
+    调试打印(标签, 值);
+  }
+};
+inline 调试打印器 调试打印(const 字符串& 标签) { return 调试打印器{标签}; }
 
 // 原样写出全部字节（含零字节）到标准输出，不加行尾。
 inline void 原样打印(const 字符串& 文字) { 禾川_原样打印(文字); }

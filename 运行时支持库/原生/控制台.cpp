@@ -131,7 +131,7 @@ std::pair<bool, 字符串> 禾川_读取终端按键() {
     // 转义序列：每次至多等 5 毫秒，读到缓冲满为止。
     while (已有 < sizeof 缓冲) {
       pollfd 项{0, POLLIN, 0};
-      const int 就绪 = ::poll(&项, 1, 5);
+      const int 就绪 = 禾川_重试中断([&] { return ::poll(&项, 1, 5); });
       if (就绪 <= 0) break;
       const ssize_t n = 禾川_重试中断([&] { return ::read(0, 缓冲 + 已有, sizeof 缓冲 - 已有); });
       if (n <= 0) break;

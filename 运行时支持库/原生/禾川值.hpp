@@ -157,7 +157,7 @@ struct 任意 {
 template <class T, class... A>
 consteval std::size_t 字段数() {
   if constexpr (sizeof...(A) > 8) {
-    return 0;
+    return sizeof...(A);  // 超过 8 个字段：由 记录字段 报编译错误
   } else if constexpr (requires { T{std::declval<A>()..., 任意{}}; }) {
     return 字段数<T, A..., 任意>();
   } else {
@@ -189,6 +189,9 @@ template <class T>
   } else if constexpr (std::is_same_v<U, std::monostate> || std::is_same_v<U, std::nullptr_t> ||
                        std::is_same_v<U, std::nullopt_t>) {
     return 禾川值();
+  } else if constexpr (std::is_array_v<U> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<U>>, char>) {
+    // 字符数组不知是否字面量、也不知到哪为止：要文字就先做成字符串。
+    static_assert(sizeof(U) == 0, "转禾川值：字符数组请先做成字符串");
   } else if constexpr (std::is_pointer_v<U> && std::is_function_v<std::remove_pointer_t<U>>) {
     return 禾川值::指针(禾川值::函数指针种类, reinterpret_cast<const void*>(v));
   } else if constexpr (std::is_pointer_v<U>) {
@@ -233,6 +236,7 @@ template <class T>
 template <class T>
 std::vector<禾川值> 禾川值细节::记录字段(const T& v) {
   constexpr std::size_t n = 字段数<T>();
+  static_assert(n <= 8, "转禾川值：记录至多 8 个字段；更多的请特化 禾川值转换<T>");
   if constexpr (n == 0) {
     return {};
   } else if constexpr (n == 1) {
