@@ -86,7 +86,7 @@ class 单连服务器 {
   explicit 单连服务器(std::function<void(int)> 做法, const char* 地址 = "127.0.0.1", int 端口 = 0)
       : 做法_(std::move(做法)) {
     const bool 六 = std::strchr(地址, ':') != nullptr;
-    监听_ = ::socket(六 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    监听_ = ::socket(六 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
     const int 一 = 1;
     ::setsockopt(监听_, SOL_SOCKET, SO_REUSEADDR, &一, sizeof 一);
     sockaddr_storage 址{};
@@ -114,7 +114,7 @@ class 单连服务器 {
     端口_ = ntohs(六 ? reinterpret_cast<sockaddr_in6*>(&址)->sin6_port : reinterpret_cast<sockaddr_in*>(&址)->sin_port);
     线程_ = std::thread([this] {
       if (!等可读(监听_, 10000)) return;
-      const int c = ::accept4(监听_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int c = ::accept(监听_, nullptr, nullptr);
       if (c == -1) return;
       做法_(c);
       ::close(c);
