@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -94,6 +95,16 @@ TEST_F(调度器, 运行返回函数的结果或再发生它的事故) {
   EXPECT_EQ(运行([] { return 字符串("文"); }), 字符串("文"));
   EXPECT_EQ(事故之([] { 运行([]() -> int { 发生事故("x"); }); }), "x");
   EXPECT_EQ(标准库::控制::惰性求值::行([] { return 7; }), 7);
+}
+
+TEST_F(调度器, 只能移动的函数也能派生且不返回值的任务以空值成功) {
+  auto 独有 = std::make_unique<int>(8);
+  auto 任务 = 派生([p = std::move(独有)] { return *p + 1; });
+  EXPECT_EQ(等待(任务), 9);
+  auto 无值 = 派生([&] { 记.push_back("跑了"); });
+  static_assert(std::is_same_v<decltype(无值), 异步任务<空值>>);
+  EXPECT_EQ(等待(无值), 空值{});
+  EXPECT_EQ(记, (std::vector<std::string>{"跑了"}));
 }
 
 TEST_F(调度器, 立即完成的任务不运行别的任务) {
