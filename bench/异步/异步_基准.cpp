@@ -11,6 +11,7 @@
 //
 // 用法：异步_基准 [Google Benchmark 的选项]
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -31,8 +32,6 @@
 #include <thread>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "标准库/总集.hpp"
 
 namespace {
@@ -49,8 +48,10 @@ void 印表头(std::initializer_list<std::pair<const char*, int>> 栏们) {
     int 显宽 = 0;
     for (const char* p = 文字; *p; ++p) {
       const auto b = static_cast<unsigned char>(*p);
-      if (b < 0x80) ++显宽;
-      else if (b >= 0xC0) 显宽 += 2;
+      if (b < 0x80)
+        ++显宽;
+      else if (b >= 0xC0)
+        显宽 += 2;
     }
     std::printf("%*s%s", std::max(0, 宽 - 显宽) + 1, "", 文字);
   }
@@ -84,7 +85,8 @@ BENCHMARK(派生一千再逐个等待);
 void 派生可等待并等待(benchmark::State& 状态) {
   std::int64_t 和 = 0;
   for (auto _ : 状态) {
-    和 += 异步::等待(异步::派生可等待([]() -> 异步::异步步骤<std::int64_t> { return 异步::异步步骤完成<std::int64_t>{1}; }));
+    和 += 异步::等待(异步::派生可等待(
+        []() -> 异步::异步步骤<std::int64_t> { return 异步::异步步骤完成<std::int64_t>{1}; }));
   }
   benchmark::DoNotOptimize(和);
   状态.SetItemsProcessed(状态.iterations());
@@ -344,14 +346,16 @@ struct 往返结果 {
   for (int 轮 = 0; 轮 < 3; ++轮) {
     {
       const auto [监听, 端口] = 库监听();
-      const double 秒 = 并排([&] { 库回声服务(监听, 连接数); }, [&] { return 往返负载(端口, 连接数, 每条往返); });
+      const double 秒 =
+          并排([&] { 库回声服务(监听, 连接数); }, [&] { return 往返负载(端口, 连接数, 每条往返); });
       协::关闭(监听);
       库.push_back(总 / 秒);
     }
     稍歇();
     {
       const auto [监听, 端口] = 阻塞监听();
-      const double 秒 = 并排([&] { 逐条回声服务(监听, 连接数); }, [&] { return 往返负载(端口, 连接数, 每条往返); });
+      const double 秒 =
+          并排([&] { 逐条回声服务(监听, 连接数); }, [&] { return 往返负载(端口, 连接数, 每条往返); });
       ::close(监听);
       逐条.push_back(总 / 秒);
     }
@@ -384,7 +388,8 @@ struct 连接组 {
   // 基线用：与库的等待表同样多的描述符，测量的两个在前，闲的在后。
   std::vector<pollfd> 轮询表() const {
     std::vector<pollfd> 表{{客(), POLLIN, 0}, {static_cast<int>(服()), POLLIN, 0}};
-    for (std::size_t i = 0; i + 1 < 服务们.size(); ++i) 表.push_back({static_cast<int>(服务们[i]), POLLIN, 0});
+    for (std::size_t i = 0; i + 1 < 服务们.size(); ++i)
+      表.push_back({static_cast<int>(服务们[i]), POLLIN, 0});
     return 表;
   }
   // 收场：客户端复位关闭，闲读得到结果，服务端关闭。
@@ -430,17 +435,19 @@ bool 读回(int 客, std::size_t& 已收) {
       bool 送了 = false;
     };
     const auto 起 = 时钟::now();
-    auto 回声 = 异步::派生可等待([服, 进 = 标准库::语言核心::引用::造引用(回声进度{})] { return 回声一步(服, *进); });
-    auto 问 = 异步::派生可等待([客, 态 = 标准库::语言核心::引用::造引用(问答{往返})]() -> 异步::异步步骤<int> {
-      if (!态->送了) {
-        态->送了 = true;
-        送一条(客);
-      } else if (读回(客, 态->已收)) {
-        if (--态->余 == 0) return 异步::异步步骤完成<int>{0};
-        送一条(客);
-      }
-      return 异步::异步步骤等待输入输出{客, 协::关注可读};
-    });
+    auto 回声 =
+        异步::派生可等待([服, 进 = 标准库::语言核心::引用::造引用(回声进度{})] { return 回声一步(服, *进); });
+    auto 问 =
+        异步::派生可等待([客, 态 = 标准库::语言核心::引用::造引用(问答{往返})]() -> 异步::异步步骤<int> {
+          if (!态->送了) {
+            态->送了 = true;
+            送一条(客);
+          } else if (读回(客, 态->已收)) {
+            if (--态->余 == 0) return 异步::异步步骤完成<int>{0};
+            送一条(客);
+          }
+          return 异步::异步步骤等待输入输出{客, 协::关注可读};
+        });
     异步::等待(问);
     果.库秒 = 秒数(时钟::now() - 起) / 往返;
     ::shutdown(客, SHUT_WR);
@@ -545,7 +552,8 @@ int main(int argc, char** argv) {
       continue;
     }
     const 往返结果 果 = 测往返(d.连接数, d.每条往返);
-    std::printf(" %8d %8d %14.0f %16.0f %8.2f\n", d.连接数, d.每条往返, 果.库每秒, 果.逐条每秒, 果.库每秒 / 果.逐条每秒);
+    std::printf(" %8d %8d %14.0f %16.0f %8.2f\n", d.连接数, d.每条往返, 果.库每秒, 果.逐条每秒,
+                果.库每秒 / 果.逐条每秒);
   }
 
   std::printf("\n== 一次往返的代价与等待中的连接数（单线程一问一答，每次往返两轮等待）==\n");
@@ -566,14 +574,19 @@ int main(int argc, char** argv) {
       const auto& a = 们[i - 1];
       const auto& b = 们[i];
       const double 处 = a.闲着 + (目标 - a.库秒) / (b.库秒 - a.库秒) * (b.闲着 - a.闲着);
-      std::printf("一次往返的代价约在 %.0f 条闲连接处翻倍（无闲连接时 %.2f 微秒）\n", 处, 们.front().库秒 * 1e6);
+      std::printf("一次往返的代价约在 %.0f 条闲连接处翻倍（无闲连接时 %.2f 微秒）\n", 处,
+                  们.front().库秒 * 1e6);
       break;
     }
   }
 
   std::printf("\n== 一轮等待（推进输入输出一次）的代价与等待项数，单线程 ==\n");
-  印表头({{"等待项", 8}, {"库：微秒", 12}, {"poll：微秒", 12}, {"库/poll", 10}, {"库每项：纳秒", 14},
-         {"poll每项：纳秒", 15}});
+  印表头({{"等待项", 8},
+          {"库：微秒", 12},
+          {"poll：微秒", 12},
+          {"库/poll", 10},
+          {"库每项：纳秒", 14},
+          {"poll每项：纳秒", 15}});
   std::vector<一轮结果> 轮们;
   for (const int 闲着 : {0, 10, 100, 300, 1000, 3000, 8000}) {
     if (static_cast<rlim_t>(闲着) * 2 + 64 > 描述符上限) break;

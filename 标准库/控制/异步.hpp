@@ -21,10 +21,10 @@
 #include <variant>
 #include <vector>
 
-#include "运行时支持库/原生/字符串.hpp"
 #include "标准库/数据结构/函数操作.hpp"
 #include "标准库/语言核心/异常.hpp"
 #include "标准库/语言核心/引用.hpp"
+#include "运行时支持库/原生/字符串.hpp"
 
 namespace 标准库::控制::异步 {
 

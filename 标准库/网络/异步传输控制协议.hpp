@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <variant>
 
-#include "运行时支持库/原生/字符串.hpp"
 #include "标准库/控制/异步.hpp"
 #include "标准库/数据结构/函数操作.hpp"
 #include "标准库/网络/传输控制协议.hpp"
+#include "运行时支持库/原生/字符串.hpp"
 
 namespace 标准库::网络::异步传输控制协议 {
 
@@ -47,7 +47,8 @@ namespace 实现 {
 异步任务<操作结果<字节串>> 异步读取字节串(传输连接 连接, std::int64_t 最多字节);
 异步任务<操作结果<std::int64_t>> 异步从字节序数写入(传输连接 连接, const 字符串& 文字, std::int64_t 开始);
 异步任务<操作结果<std::int64_t>> 异步写入(传输连接 连接, const 字符串& 文字);
-异步任务<操作结果<std::int64_t>> 异步从字节序数写入字节串(传输连接 连接, const 字节串& 字节, std::int64_t 开始);
+异步任务<操作结果<std::int64_t>> 异步从字节序数写入字节串(传输连接 连接, const 字节串& 字节,
+                                                          std::int64_t 开始);
 异步任务<操作结果<std::int64_t>> 异步写入字节串(传输连接 连接, const 字节串& 字节);
 }  // namespace 实现
 

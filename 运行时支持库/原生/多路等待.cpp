@@ -28,7 +28,7 @@ std::int64_t 事件位(short 返回) {
 }  // namespace
 
 结果 禾川_异步_输入输出多路等待(const std::pair<std::int64_t, std::int64_t>* 项, std::int64_t 数量,
-                                 std::int64_t 限时毫秒) {
+                                std::int64_t 限时毫秒) {
   if (限时毫秒 < -1 || 限时毫秒 > 上限31位) return 失败(EINVAL);
   if (数量 < 0 || 数量 > 上限31位 || (数量 > 0 && 项 == nullptr)) return 失败(EINVAL);
   const int 时限 = static_cast<int>(限时毫秒);

@@ -1,8 +1,7 @@
 // 异步调度器：先进先出、就绪等待按最近登记的先排、失败留在任务里并在等待时再发生、
 // 等自己与等待环报死锁、未开始而无事可做报停止、让出与限时让出，都在真实的管道上。
-#include "标准库/控制/异步.hpp"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,17 +11,16 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "标准库/控制/异步.hpp"
 #include "标准库/控制/惰性求值.hpp"
 
 namespace {
 
 namespace 异步 = 标准库::控制::异步;
 using namespace 标准库::控制::异步;
-using 标准库::语言核心::引用::造引用;
 using 标准库::语言核心::异常::发生事故;
 using 标准库::语言核心::异常::尝试运行;
+using 标准库::语言核心::引用::造引用;
 
 // 运行 f，返回它发生的事故的消息；没有事故为空。
 template <class F>
@@ -243,9 +241,13 @@ TEST_F(调度器, 处理事件排出就绪的项留下其余的) {
   让出();
   EXPECT_EQ(记, (std::vector<std::string>{"二", "四"}));
   // 长短不一：发生事故，什么也不排。
-  EXPECT_EQ(事故之([&] { 处理输入输出事件(项们)(std::vector<std::int64_t>{1, 1}); }),
+  EXPECT_EQ(事故之([&] {
+              处理输入输出事件(项们)(std::vector<std::int64_t>{1, 1});
+            }),
             "输入输出多路等待返回了错误数量的事件");
-  EXPECT_EQ(事故之([&] { 处理输入输出事件(项们, std::vector<std::int64_t>{1, 1, 1, 1, 1}); }),
+  EXPECT_EQ(事故之([&] {
+              处理输入输出事件(项们, std::vector<std::int64_t>{1, 1, 1, 1, 1});
+            }),
             "输入输出多路等待返回了错误数量的事件");
   EXPECT_EQ(排队数(), 0u);
   EXPECT_TRUE(处理输入输出事件(输入输出等待项列{}, std::vector<std::int64_t>{}).empty());

@@ -1,7 +1,9 @@
 // 回声服务示例：以子进程跑起来，200 条真实的回环连接同时连上；每条先送一小段并等它回来，
 // 全部都回来了才送余下的（一次只伺候一条连接的服务过不了这一关），有的比套接字缓冲大得多，
 // 送完即关写；每条连接收回的须与送出的逐字节相同，服务随后自己以 0 退出。还有用法与监听失败。
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -12,14 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/测试支持/运行子程序.hpp"
 
@@ -211,8 +210,7 @@ TEST(回声服务, 二百条连接同时伺候且各自收回送出的全部字�
   }
   // 第一关：每条先送至多 16 字节，等它全部回来；所有连接都回来了才进第二关。
   const auto 首段 = [](const 客户& c) { return std::min<std::size_t>(16, c.送.size()); };
-  ASSERT_TRUE(驱动(们, 首段, false, 时钟::now() + std::chrono::seconds(30)))
-      << "并非所有连接都同时得到伺候";
+  ASSERT_TRUE(驱动(们, 首段, false, 时钟::now() + std::chrono::seconds(30))) << "并非所有连接都同时得到伺候";
   // 第二关：送完余下的，关写，读到流尾。
   const auto 全文 = [](const 客户& c) { return c.送.size(); };
   ASSERT_TRUE(驱动(们, 全文, true, 时钟::now() + std::chrono::seconds(60))) << "回声没有在期限内完成";

@@ -1,12 +1,12 @@
 // 异步传输控制协议：回环上真实的连接、接受、读写作为调度器的任务；等到的结果从不是暂需等待；
 // 拒绝、空主机、空文字与对端关闭这些边角；同一连接上读写两个任务同时挂着，传完大于套接字缓冲的数据。
-#include "标准库/网络/异步传输控制协议.hpp"
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <optional>
 #include <string>
 
-#include <gtest/gtest.h>
+#include "标准库/网络/异步传输控制协议.hpp"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // 多路等待：真实的管道与回环套接字上的就绪报告、参数检查、挂断与无效描述符、被信号打断后重等。
-#include "运行时支持库/原生/多路等待.hpp"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -11,7 +10,7 @@
 #include <chrono>
 #include <climits>
 
-#include <gtest/gtest.h>
+#include "运行时支持库/原生/多路等待.hpp"
 
 namespace {
 
