@@ -206,7 +206,7 @@ template <class F>
 auto 派生(F 函数) -> 异步任务<细节::函数结果<std::decay_t<F>>> {
   using T = 细节::函数结果<std::decay_t<F>>;
   auto 状态 = 细节::新状态<T>();
-  auto 记 = std::make_shared<细节::任务记录<T, std::decay_t<F>>>(状态, std::move(函数));
+  auto 记 = std::make_shared<细节::任务记录<T, std::decay_t<F>>>(细节::任务记录<T, std::decay_t<F>>{状态, std::move(函数)});
   实现::加入调度队列([记] { 细节::运行一次(*记); });
   return {std::move(状态)};
 }
@@ -217,7 +217,7 @@ template <class Op>
 auto 派生可等待(Op 步骤) -> 异步任务<细节::步骤结果<std::decay_t<Op>>> {
   using T = 细节::步骤结果<std::decay_t<Op>>;
   auto 状态 = 细节::新状态<T>();
-  auto 记 = std::make_shared<细节::任务记录<T, std::decay_t<Op>>>(状态, std::move(步骤));
+  auto 记 = std::make_shared<细节::任务记录<T, std::decay_t<Op>>>(细节::任务记录<T, std::decay_t<Op>>{状态, std::move(步骤)});
   实现::加入调度队列(细节::尝试运行任务<T, std::decay_t<Op>>{std::move(记)});
   return {std::move(状态)};
 }
