@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# 上手第一条命令：装依赖、构建（Release，目录 build），再对一个小 SQLite 文件跑一次查询并显示帮助。
+# 上手第一条命令：装依赖、构建 hc数据库（Release，目录 build），再对一个小 SQLite 文件跑一次查询与探测，
+# 并显示帮助。
 # 可从任何目录运行。
 set -euo pipefail
 
@@ -13,7 +14,7 @@ SQLITE_DIR=$(bash scripts/sqlite3.sh)
 
 say "构建（build，Release）"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DHC_SQLITE3_DIR="$SQLITE_DIR"
-cmake --build build
+cmake --build build --target hcdb
 
 PROG=build/hc数据库
 [[ -x $PROG ]] || { printf 'demo.sh: 构建后没有 %s\n' "$PROG" >&2; exit 1; }
@@ -30,13 +31,10 @@ insert into 城市 (名称, 人口万) values ('北京', 2185), ('上海', 2487)
 
 QUERY='select * from 城市;'
 say "$PROG 内库 $DB \"$QUERY\""
-status=0
-"$PROG" 内库 "$DB" "$QUERY" || status=$?
-case $status in
-    0) ;;
-    2) printf '（退出状态 2：查询命令尚未接通，只打印了用法）\n' ;;
-    *) printf 'demo.sh: 查询失败，退出状态 %s\n' "$status" >&2; exit "$status" ;;
-esac
+"$PROG" 内库 "$DB" "$QUERY"
+
+say "$PROG 试内库 $DB"
+"$PROG" 试内库 "$DB"
 
 say "$PROG --help"
 "$PROG" --help
