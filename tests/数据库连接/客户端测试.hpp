@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/测试支持/临时目录.hpp"
 #include "tests/测试支持/运行子程序.hpp"
 
 namespace 客户端测试 {
@@ -23,25 +24,7 @@ namespace 客户端测试 {
 namespace fs = std::filesystem;
 
 // 测试结束即整个删掉的临时目录。
-class 临时目录 {
- public:
-  临时目录() {
-    std::string 模板 = (fs::temp_directory_path() / "hcdb-test.XXXXXX").string();
-    if (::mkdtemp(模板.data()) == nullptr) throw std::runtime_error("mkdtemp 失败");
-    路径_ = 模板;
-  }
-  ~临时目录() {
-    std::error_code 忽略;
-    fs::remove_all(路径_, 忽略);
-  }
-  临时目录(const 临时目录&) = delete;
-  临时目录& operator=(const 临时目录&) = delete;
-  const std::string& 路径() const { return 路径_; }
-  std::string 下(const std::string& 名) const { return 路径_ + "/" + 名; }
-
- private:
-  std::string 路径_;
-};
+using 临时目录 = 测试支持::临时目录;
 
 inline void 写文件(const std::string& 路径, const std::string& 内容) {
   std::ofstream f(路径, std::ios::binary | std::ios::trunc);

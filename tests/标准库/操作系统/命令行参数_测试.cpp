@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/测试支持/临时目录.hpp"
 #include "tests/测试支持/运行子程序.hpp"
 
 namespace {
@@ -57,13 +58,11 @@ TEST(命令行参数, 标志在哪都被去掉其余照次序) {
 
 // 程序名即使正是标志文字也不动：它不是参数。
 TEST(命令行参数, 程序名照原样即使是标志文字) {
-  const std::filesystem::path 夹 = std::filesystem::temp_directory_path() / ("hc启动测试." + std::to_string(::getpid()));
-  std::filesystem::create_directories(夹);
-  std::filesystem::create_symlink(测试支持::试验程序("启动_程序"), 夹 / 标志);
+  const 测试支持::临时目录 夹("hc启动测试");
+  std::filesystem::create_symlink(测试支持::试验程序("启动_程序"), 夹.下(标志));
   auto 选项 = 参数模式();
-  选项.环境["PATH"] = 夹.string();
+  选项.环境["PATH"] = 夹.路径();
   const auto r = 测试支持::运行子程序({标志, 标志, "x"}, 选项);
-  std::filesystem::remove_all(夹);
   EXPECT_EQ(r.退出码, 0);
   EXPECT_EQ(r.标准输出, 标志 + "\nx\n");
   EXPECT_EQ(r.错误输出, "");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/测试支持/临时目录.hpp"
 #include "tests/测试支持/运行子程序.hpp"
 #include "标准库/操作系统/子进程.hpp"
 #include "标准库/语言核心/异常.hpp"
@@ -37,15 +38,13 @@ std::vector<字符串> 成字符串表(const std::vector<std::string>& 表) {
 
 // 放着一个名叫 sqlite3 的小脚本的临时夹：它不写标准输出，在标准错误上写一行 E，以状态 1 结束。
 struct 假客户端夹 {
-  fs::path 路径;
+  测试支持::临时目录 夹{"子进程库"};
+  fs::path 路径{夹.路径()};
   假客户端夹() {
-    std::string 模板 = (fs::temp_directory_path() / "子进程库XXXXXX").string();
-    路径 = ::mkdtemp(模板.data());
     const std::string 脚本 = (路径 / "sqlite3").string();
     std::ofstream(脚本) << "#!/bin/sh\necho E >&2\nexit 1\n";
     ::chmod(脚本.c_str(), 0755);
   }
-  ~假客户端夹() { fs::remove_all(路径); }
   std::string 搜索路径() const {
     const char* 旧 = std::getenv("PATH");
     return 路径.string() + ":" + (旧 ? 旧 : "");

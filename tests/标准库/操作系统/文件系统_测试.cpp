@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/测试支持/临时目录.hpp"
 #include "tests/测试支持/运行子程序.hpp"
 #include "标准库/操作系统/文件系统.hpp"
 
@@ -25,19 +26,12 @@ std::string 串(const 字符串& s) { return std::string(s.视图()); }
 
 class 文件系统库 : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char 模板[] = "/tmp/hc文件系统XXXXXX";
-    ASSERT_NE(mkdtemp(模板), nullptr);
-    夹 = fs::canonical(模板).string();
-    原目录 = fs::current_path().string();
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(原目录.c_str()), 0);
-    fs::remove_all(夹);
-  }
+  void SetUp() override { 原目录 = fs::current_path().string(); }
+  void TearDown() override { ASSERT_EQ(chdir(原目录.c_str()), 0); }
   std::string 在(const std::string& 相对) const { return 夹 + "/" + 相对; }
 
-  std::string 夹;
+  测试支持::临时目录 临时{"hc文件系统"};
+  std::string 夹{临时.路径()};
   std::string 原目录;
 };
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/测试支持/临时目录.hpp"
 #include "tests/测试支持/运行子程序.hpp"
 #include "运行时支持库/原生/子进程.hpp"
 
@@ -104,12 +105,8 @@ std::string 种类(int 描述符) {
 
 // 临时文件夹，测试结束即删。
 struct 临时夹 {
-  fs::path 路径;
-  临时夹() {
-    std::string 模板 = (fs::temp_directory_path() / "子进程服务XXXXXX").string();
-    路径 = ::mkdtemp(模板.data());
-  }
-  ~临时夹() { fs::remove_all(路径); }
+  测试支持::临时目录 夹{"子进程服务"};
+  fs::path 路径{夹.路径()};
 };
 
 TEST(子进程服务, 参数向量原样交给子进程) {

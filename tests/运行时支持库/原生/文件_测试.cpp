@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/测试支持/临时目录.hpp"
 #include "运行时支持库/原生/文件.hpp"
 
 namespace {
@@ -57,9 +58,6 @@ std::vector<std::string> 串列(const std::vector<字符串>& 列) {
 class 文件服务 : public ::testing::Test {
  protected:
   void SetUp() override {
-    char 模板[] = "/tmp/hc文件服务XXXXXX";
-    ASSERT_NE(mkdtemp(模板), nullptr);
-    夹 = fs::canonical(模板).string();
     原目录 = fs::current_path().string();
     if (const char* p = std::getenv("PATH")) 原PATH = p;
   }
@@ -70,11 +68,11 @@ class 文件服务 : public ::testing::Test {
     } else {
       unsetenv("PATH");
     }
-    fs::remove_all(夹);
   }
   std::string 在(const std::string& 相对) const { return 夹 + "/" + 相对; }
 
-  std::string 夹;
+  测试支持::临时目录 临时{"hc文件服务"};
+  std::string 夹{临时.路径()};
   std::string 原目录;
   std::optional<std::string> 原PATH;
 };
