@@ -18,6 +18,7 @@
 
 #include "tests/测试支持/临时目录.hpp"
 #include "tests/测试支持/运行子程序.hpp"
+#include "运行时支持库/原生/字符串.hpp"
 
 namespace 客户端测试 {
 
@@ -56,6 +57,14 @@ inline std::string 可见(const std::string& s) {
   }
   return r;
 }
+
+// 字符串列表与文字之间的互转，供断言用。
+inline std::vector<std::string> 成串(const std::vector<字符串>& 表) {
+  std::vector<std::string> r;
+  for (const auto& s : 表) r.emplace_back(s.视图());
+  return r;
+}
+inline 字符串 字(const std::string& s) { return 字符串::复制(s); }
 
 inline std::string 原PATH() {
   const char* p = std::getenv("PATH");

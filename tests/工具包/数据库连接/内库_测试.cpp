@@ -17,13 +17,8 @@ namespace {
 namespace 内库 = 工具包::数据库连接::内库;
 using namespace 工具包::数据库连接::库应;
 
-std::vector<std::string> 成串(const std::vector<字符串>& 表) {
-  std::vector<std::string> r;
-  for (const auto& s : 表) r.emplace_back(s.视图());
-  return r;
-}
-
-字符串 字(const std::string& s) { return 字符串::复制(s); }
+using 客户端测试::成串;
+using 客户端测试::字;
 
 TEST(内库, 造内库问参) {
   struct 例 {

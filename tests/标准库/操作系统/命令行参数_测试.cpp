@@ -1,7 +1,6 @@
 // 获取程序名与获取参数，经一个小程序看它收到什么：性能分析标志（前 28 字节吻合的参数）
 // 不论在哪都被去掉，其余参数次序不变，程序名总在首位、照原样。
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
