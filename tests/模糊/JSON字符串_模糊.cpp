@@ -71,11 +71,6 @@ extern "C" void __wrap_exit(int 状态) {
   __real_exit(状态);
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  模糊支持::准备(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* 数据, std::size_t 大小) {
   const 字符串 文字 = 字符串::复制(数据, 大小);
   char* 捕获 = nullptr;

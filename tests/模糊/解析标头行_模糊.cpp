@@ -10,11 +10,6 @@
 namespace 超 = 标准库::网络::超文本传输协议;
 using namespace 模糊支持;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  准备(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* 数据, std::size_t 大小) {
   const 字符串 行 = 字符串::复制(数据, 大小);
   const std::string_view 全 = 行.视图();

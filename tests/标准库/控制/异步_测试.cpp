@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/测试支持/管道.hpp"
 #include "标准库/控制/异步.hpp"
 #include "标准库/控制/惰性求值.hpp"
 
@@ -35,20 +36,7 @@ std::optional<std::string> 事故之(F f) {
 
 std::size_t 排队数() { return 调度队列().余下.size() + 调度队列().反向队尾.size(); }
 
-struct 管道 {
-  int 读 = -1, 写 = -1;
-  管道() {
-    int 端[2];
-    EXPECT_EQ(::pipe2(端, O_CLOEXEC), 0);
-    读 = 端[0];
-    写 = 端[1];
-  }
-  void 写一字节() const { ASSERT_EQ(::write(写, "x", 1), 1); }
-  ~管道() {
-    ::close(读);
-    ::close(写);
-  }
-};
+using 测试支持::管道;
 
 // 每个用例从一个空的调度器开始，结束时队列与等待表都应清空。
 class 调度器 : public ::testing::Test {

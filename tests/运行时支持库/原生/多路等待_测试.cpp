@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 
+#include "tests/测试支持/管道.hpp"
 #include "运行时支持库/原生/多路等待.hpp"
 
 namespace {
@@ -21,23 +22,7 @@ using 结果 = std::pair<std::int64_t, std::vector<std::int64_t>>;
   return 禾川_异步_输入输出多路等待(项们.data(), static_cast<std::int64_t>(项们.size()), 限时);
 }
 
-struct 管道 {
-  int 读 = -1, 写 = -1;
-  管道() {
-    int 端[2];
-    EXPECT_EQ(::pipe2(端, O_CLOEXEC), 0);
-    读 = 端[0];
-    写 = 端[1];
-  }
-  void 关写() {
-    ::close(写);
-    写 = -1;
-  }
-  ~管道() {
-    if (读 >= 0) ::close(读);
-    if (写 >= 0) ::close(写);
-  }
-};
+using 测试支持::管道;
 
 TEST(多路等待, 空表按时限睡后返回空事件) {
   const auto 起 = std::chrono::steady_clock::now();

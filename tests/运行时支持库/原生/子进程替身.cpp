@@ -22,6 +22,8 @@
 #include <cstring>
 #include <string>
 
+#include "描述符种类.hpp"
+
 extern char** environ;
 
 namespace {
@@ -44,15 +46,6 @@ void 写样式(int 描述符, unsigned long long 总数) {
     写全(描述符, 块, n);
     总数 -= n;
   }
-}
-
-std::string 种类(int 描述符) {
-  struct stat 它 {};
-  if (::fstat(描述符, &它) != 0) return "关闭";
-  if (S_ISFIFO(它.st_mode)) return "管道";
-  struct stat 空 {};
-  if (::stat("/dev/null", &空) == 0 && S_ISCHR(它.st_mode) && 它.st_rdev == 空.st_rdev) return "空设备";
-  return "其他";
 }
 
 std::string 读输入() {

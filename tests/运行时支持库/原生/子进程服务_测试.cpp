@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/运行时支持库/原生/描述符种类.hpp"
 #include "tests/测试支持/临时目录.hpp"
 #include "tests/测试支持/运行子程序.hpp"
 #include "运行时支持库/原生/子进程.hpp"
@@ -92,15 +93,6 @@ std::set<int> 应有描述符() {
     if (标志 != -1 && (标志 & FD_CLOEXEC) == 0) r.insert(fd);
   }
   return r;
-}
-
-std::string 种类(int 描述符) {
-  struct stat 它 {};
-  if (::fstat(描述符, &它) != 0) return "关闭";
-  if (S_ISFIFO(它.st_mode)) return "管道";
-  struct stat 空 {};
-  if (::stat("/dev/null", &空) == 0 && S_ISCHR(它.st_mode) && 它.st_rdev == 空.st_rdev) return "空设备";
-  return "其他";
 }
 
 // 临时文件夹，测试结束即删。
